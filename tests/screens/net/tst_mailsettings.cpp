@@ -15,7 +15,8 @@ class TestMailSettings : public QObject
     {
         const QString path = m_dir.filePath(QStringLiteral("brellix.ini"));
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            f.write(content) != content.size())
             qFatal("cannot write the settings file");
         return path;
     }
@@ -37,8 +38,8 @@ private Q_SLOTS:
             << "\"/opt/my tools/pw\" \"a b\"" << true << QStringList{"/opt/my tools/pw", "a b"};
         QTest::newRow("escapes inside quotes")
             << "echo \"a\\\"b\\\\c\\$d\\`e\"" << true << QStringList{"echo", "a\"b\\c$d`e"};
-        QTest::newRow("other backslash inside quotes is kept") << "echo \"a\\nb\"" << true
-                                                              << QStringList{"echo", "a\\nb"};
+        QTest::newRow("other backslash inside quotes is kept")
+            << "echo \"a\\nb\"" << true << QStringList{"echo", "a\\nb"};
         QTest::newRow("quotes join with the word around them")
             << "echo pre\"fix suf\"fix" << true << QStringList{"echo", "prefix suffix"};
         QTest::newRow("empty quoted word") << "cmd \"\"" << true << QStringList{"cmd", ""};
@@ -70,19 +71,21 @@ private Q_SLOTS:
         QTest::newRow("all set")
             << QByteArray("[Mail]\nUrl=imaps://mail.example.org/INBOX\nUser=ann@example.org\n"
                           "PasswordCommand=pass show \"mail/example org\"\nCaFile=/etc/ca.pem\n")
-            << "imaps://mail.example.org/INBOX" << "ann@example.org"
-            << QStringList{"pass", "show", "mail/example org"} << QString();
+            << "imaps://mail.example.org/INBOX"
+            << "ann@example.org" << QStringList{"pass", "show", "mail/example org"} << QString();
         QTest::newRow("Password key ignored, with where to put it")
             << QByteArray("[Mail]\nUrl=pop3s://mail.example.org\nUser=ann\nPassword=hunter2\n")
-            << "pop3s://mail.example.org" << "ann" << QStringList()
+            << "pop3s://mail.example.org"
+            << "ann" << QStringList()
             << "\\[Mail\\] Password is ignored.*~/\\.netrc.*PasswordCommand";
         QTest::newRow("password in the Url dropped, its user taken")
             << QByteArray("[Mail]\nUrl=imaps://ann:hunter2@mail.example.org/INBOX\n")
-            << "imaps://mail.example.org/INBOX" << "ann" << QStringList()
-            << "\\[Mail\\] Url's password is ignored";
+            << "imaps://mail.example.org/INBOX"
+            << "ann" << QStringList() << "\\[Mail\\] Url's password is ignored";
         QTest::newRow("User wins over the Url's user")
             << QByteArray("[Mail]\nUrl=imap://bob@mail.example.org:143/INBOX\nUser=ann\n")
-            << "imap://mail.example.org:143/INBOX" << "ann" << QStringList() << QString();
+            << "imap://mail.example.org:143/INBOX"
+            << "ann" << QStringList() << QString();
         QTest::newRow("http is not a mailbox")
             << QByteArray("[Mail]\nUrl=https://mail.example.org/\n") << QString() << QString()
             << QStringList() << "Url = \"https://mail.example.org/\" is not an imaps://";
