@@ -182,8 +182,16 @@ private Q_SLOTS:
         QTest::newRow("command: the first line only")
             << QStringList{"printf", "secret-one\\nsecond line\\n"} << QByteArray() << 0
             << QString();
-        QTest::newRow("command fails") << QStringList{"sh", "-c", "echo locked >&2; exit 3"}
-                                       << QByteArray() << 0 << "exit code 3): locked";
+        // What the command says is never part of a message: it may be the secret.
+        QTest::newRow("command fails")
+            << QStringList{"sh", "-c", "echo secret-one; echo secret-one >&2; exit 3"}
+            << QByteArray() << 0 << "failed (exit code 3)";
+        QTest::newRow("command says too much")
+            << QStringList{"sh", "-c", "yes secret-one | head -c 100000000"} << QByteArray() << 0
+            << "said more than 4096 bytes";
+        QTest::newRow("address with a password")
+            << QStringList{"imapx://one:secret-one@localhost/"} << QByteArray() << 0
+            << "imapx://localhost/ is not";
         QTest::newRow("command missing") << QStringList{"/nonexistent/brellix-password"}
                                          << QByteArray() << 0 << "cannot be started";
         QTest::newRow("command prints nothing")
@@ -216,6 +224,8 @@ private Q_SLOTS:
         }
         MailAccount a = account(QStringLiteral("imaps"), "one");
         a.passwordCommand = command;
+        if (command.value(0).startsWith(QLatin1String("imapx:")))
+            a.url = command.takeFirst();
         CurlMailbox mailbox;
         MailboxResult r;
         await([&](Mailbox::Done d) { mailbox.signOn(a, d); }, r);
@@ -224,6 +234,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(!r.ok);
             QVERIFY2(r.error.contains(failure), qPrintable(r.error));
+            QVERIFY2(!r.error.contains(QLatin1String("secret")), qPrintable(r.error));
         }
     }
 
@@ -269,24 +280,36 @@ private Q_SLOTS:
         QCOMPARE(r.count, qint64(-1));
     }
 
-    // A plain imap:// server that does not offer STARTTLS never sees the
-    // login or the password.
+    // A plain imap:// server that does not offer STARTTLS, or refuses it,
+    // never sees the login or the password; its words reach the message
+    // only as printable text.
+    void startTlsMissing_data()
+    {
+        QTest::addColumn<QByteArray>("capabilities");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("not offered") << QByteArray("IMAP4rev1 AUTH=PLAIN") << "STARTTLS";
+        QTest::newRow("refused with terminal codes")
+            << QByteArray("IMAP4rev1 STARTTLS AUTH=PLAIN") << "\\x1b[31mno\\x1b]0;owned\\x07";
+    }
     void startTlsMissing()
     {
+        QFETCH(QByteArray, capabilities);
+        QFETCH(QString, failure);
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         QByteArray received;
         connect(&server, &QTcpServer::newConnection, this, [&] {
             QTcpSocket* s = server.nextPendingConnection();
             s->write("* OK IMAP4rev1 ready\r\n");
-            connect(s, &QTcpSocket::readyRead, s, [s, &received] {
+            connect(s, &QTcpSocket::readyRead, s, [s, &received, capabilities] {
                 const QByteArray data = s->readAll();
                 received += data;
                 for (const QByteArray& line : data.split('\n')) {
                     const QByteArray tag = line.split(' ').first();
                     if (line.toUpper().contains("CAPABILITY"))
-                        s->write("* CAPABILITY IMAP4rev1 AUTH=PLAIN AUTH=LOGIN\r\n" + tag +
-                                 " OK done\r\n");
+                        s->write("* CAPABILITY " + capabilities + "\r\n" + tag + " OK done\r\n");
+                    else if (line.toUpper().contains("STARTTLS"))
+                        s->write(tag + " NO \x1b[31mno\x1b]0;owned\x07\r\n");
                     else if (!line.trimmed().isEmpty())
                         s->write(tag + " OK done\r\n");
                 }
@@ -298,7 +321,9 @@ private Q_SLOTS:
         MailboxResult r;
         await([&](Mailbox::Done d) { mailbox.signOn(a, d); }, r);
         QVERIFY(!r.ok);
-        QVERIFY2(r.error.contains(QLatin1String("STARTTLS")), qPrintable(r.error));
+        QVERIFY2(r.error.contains(failure), qPrintable(r.error));
+        for (QChar c : r.error)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7F, qPrintable(r.error));
         QVERIFY2(!received.contains("secret-one"), received.constData());
         QVERIFY2(!received.toUpper().contains("LOGIN") &&
                      !received.toUpper().contains("AUTHENTICATE"),

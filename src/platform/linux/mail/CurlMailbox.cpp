@@ -1,6 +1,7 @@
 #include "platform/linux/mail/CurlMailbox.h"
 
 #include "platform/Logging.h"
+#include "platform/PrintableText.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -42,6 +43,13 @@ size_t appendTo(char* data, size_t size, size_t count, void* target)
     return bytes;
 }
 
+// An address for the log: "imaps://user:secret@host/" gives "imaps://host/".
+QString withoutUserInfo(const QString& url)
+{
+    const QRegularExpression userInfo(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://)[^/?#]*@"));
+    return printableText(QString(url).replace(userInfo, QStringLiteral("\\1")));
+}
+
 // The server's last refusal: "A003 NO [AUTHENTICATIONFAILED] Authentication
 // failed." gives "[AUTHENTICATIONFAILED] Authentication failed.", POP3's
 // "-ERR reason" gives "reason".
@@ -58,7 +66,7 @@ QString serverReason(const QByteArray& lines)
         if (m.hasMatch())
             reason = m.captured(1).trimmed();
     }
-    return reason;
+    return printableText(reason, 200);
 }
 
 // "* SEARCH 4 7 9": the unread messages' UIDs.
@@ -346,7 +354,7 @@ MailboxResult CurlMailbox::Worker::doSignOn(const MailAccount& account)
                      QStringLiteral("pop3s")}
              .contains(scheme)) {
         result.error = QStringLiteral("%1 is not an imaps://, imap://, pop3s:// or pop3:// address")
-                           .arg(account.url);
+                           .arg(withoutUserInfo(account.url));
         return result;
     }
     // A password never travels in the address.
@@ -436,32 +444,42 @@ bool CurlMailbox::Worker::password(const MailAccount& account, QByteArray& secre
     process.setProgram(program);
     process.setArguments(account.passwordCommand.mid(1));
     process.setStandardInputFile(QProcess::nullDevice());
+    // What it says on its standard error may hold the secret: never read.
+    process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted(5000)) {
         error = QStringLiteral("the PasswordCommand %1 cannot be started: %2")
                     .arg(program, process.errorString());
         return false;
     }
+    // A password is a line; a command that says more is read no further.
+    constexpr qsizetype MaxOutput = 4096;
+    QByteArray out;
+    const auto wipe = qScopeGuard([&out] { out.fill('\0'); });
     const QDeadlineTimer deadline(CurlMailbox::PasswordCommandTimeoutMs);
-    while (!process.waitForFinished(200)) {
-        if (process.state() == QProcess::NotRunning)
-            break;
-        if (aborted() || deadline.hasExpired()) {
+    for (;;) {
+        // A pipe's worth at a time, so a runaway command costs no memory.
+        const bool finished = process.state() == QProcess::NotRunning;
+        if (!finished)
+            process.waitForReadyRead(200);
+        out += process.read(MaxOutput + 1 - out.size());
+        if (out.size() > MaxOutput || (!finished && (aborted() || deadline.hasExpired()))) {
             process.kill();
             process.waitForFinished(1000);
-            error = QStringLiteral("the PasswordCommand %1 did not end").arg(program);
+            error = out.size() > MaxOutput
+                        ? QStringLiteral("the PasswordCommand %1 said more than %2 bytes")
+                              .arg(program)
+                              .arg(MaxOutput)
+                        : QStringLiteral("the PasswordCommand %1 did not end").arg(program);
             return false;
         }
+        if (finished)
+            break;
     }
-    QByteArray out = process.readAllStandardOutput();
-    const auto wipe = qScopeGuard([&out] { out.fill('\0'); });
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        const QByteArray why = process.readAllStandardError().split('\n').first().trimmed();
-        error = QStringLiteral("the PasswordCommand %1 failed (exit code %2)%3")
+        error = QStringLiteral("the PasswordCommand %1 failed (exit code %2)")
                     .arg(program)
-                    .arg(process.exitCode())
-                    .arg(why.isEmpty() ? QString()
-                                       : QStringLiteral(": ") + QString::fromLocal8Bit(why));
+                    .arg(process.exitCode());
         return false;
     }
     qsizetype end = out.indexOf('\n');
