@@ -9,3 +9,7 @@
 // and the text is cut to maxLength characters, ending in "...", so no peer
 // can move a terminal's cursor, retitle it or flood a log line.
 QString printableText(QStringView text, qsizetype maxLength = 300);
+
+// An address for the log without its user information:
+// "imaps://user:secret@host/" gives "imaps://host/"; printable as above.
+QString addressForLog(const QString& url);

@@ -85,6 +85,9 @@ private Q_SLOTS:
         QTest::newRow("http is not a mailbox")
             << QByteArray("[Mail]\nUrl=https://mail.example.org/\n") << QString() << QString()
             << QStringList() << "Url = \"https://mail.example.org/\" is not an imaps://";
+        QTest::newRow("bad address logged without its password")
+            << QByteArray("[Mail]\nUrl=imapx://ann:hunter2@mail.example.org:99999/\n") << QString()
+            << QString() << QStringList() << "Url = \"imapx://mail.example.org:99999/\" is not";
         QTest::newRow("no host") << QByteArray("[Mail]\nUrl=imaps:///INBOX\n") << QString()
                                  << QString() << QStringList() << "is not an imaps://";
         QTest::newRow("unclosed quote in the command: netrc")

@@ -43,13 +43,6 @@ size_t appendTo(char* data, size_t size, size_t count, void* target)
     return bytes;
 }
 
-// An address for the log: "imaps://user:secret@host/" gives "imaps://host/".
-QString withoutUserInfo(const QString& url)
-{
-    const QRegularExpression userInfo(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://)[^/?#]*@"));
-    return printableText(QString(url).replace(userInfo, QStringLiteral("\\1")));
-}
-
 // The server's last refusal: "A003 NO [AUTHENTICATIONFAILED] Authentication
 // failed." gives "[AUTHENTICATIONFAILED] Authentication failed.", POP3's
 // "-ERR reason" gives "reason".
@@ -354,7 +347,7 @@ MailboxResult CurlMailbox::Worker::doSignOn(const MailAccount& account)
                      QStringLiteral("pop3s")}
              .contains(scheme)) {
         result.error = QStringLiteral("%1 is not an imaps://, imap://, pop3s:// or pop3:// address")
-                           .arg(withoutUserInfo(account.url));
+                           .arg(addressForLog(account.url));
         return result;
     }
     // A password never travels in the address.
