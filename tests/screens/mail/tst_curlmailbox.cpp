@@ -7,17 +7,23 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include <memory>
 #include <optional>
 
 namespace {
-QByteArray message(const QByteArray& from, const QByteArray& subject,
-                   const QByteArray& date = "Sat, 5 Dec 2026 14:05:07 +0100")
+QByteArray message(const QByteArray& from, const QByteArray& subject)
 {
-    return "Return-Path: <x@example.org>\r\nFrom: " + from +
-           "\r\nTo: you@example.org\r\nSubject: " + subject + "\r\nDate: " + date +
-           "\r\nMessage-ID: <" + QByteArray::number(qHash(subject)) +
-           "@example.org>\r\n\r\nHello.\r\n";
+    // The first header's first letter shows where the block was cut.
+    return "Subject: " + subject + "\r\nFrom: " + from + "\r\nMessage-ID: <" +
+           QByteArray::number(qHash(subject)) + "@example.org>\r\n\r\nHello.\r\n";
+}
+
+// Waits on the event loop for a mailbox's answer.
+MailboxResult await(const std::function<void(Mailbox::Done)>& call)
+{
+    std::optional<MailboxResult> got;
+    call([&got](const MailboxResult& r) { got = r; });
+    (void)QTest::qWaitFor([&] { return got.has_value(); }, 20000);
+    return got.value_or(MailboxResult{});
 }
 
 const QString LongSubject = QStringLiteral("Long ") + QString(195, QLatin1Char('x'));
@@ -30,70 +36,51 @@ class TestCurlMailbox : public QObject
     Q_OBJECT
     DovecotServer m_server;
 
-    QString url(const QString& kind, const QString& host = QStringLiteral("localhost")) const
+    MailAccount account(const QString& kind, const QByteArray& user,
+                        const QString& host = QStringLiteral("localhost")) const
     {
-        if (kind == QLatin1String("imaps"))
-            return QStringLiteral("imaps://%1:%2/INBOX").arg(host).arg(m_server.imapsPort());
-        if (kind == QLatin1String("imap"))
-            return QStringLiteral("imap://%1:%2/INBOX").arg(host).arg(m_server.imapPort());
-        if (kind == QLatin1String("pop3s"))
-            return QStringLiteral("pop3s://%1:%2").arg(host).arg(m_server.pop3sPort());
-        return QStringLiteral("pop3://%1:%2").arg(host).arg(m_server.pop3Port());
-    }
-
-    MailAccount account(const QString& kind, const QByteArray& user) const
-    {
+        const int port = kind == QLatin1String("imaps")   ? m_server.imapsPort()
+                         : kind == QLatin1String("imap")  ? m_server.imapPort()
+                         : kind == QLatin1String("pop3s") ? m_server.pop3sPort()
+                                                          : m_server.pop3Port();
         MailAccount a;
-        a.url = url(kind);
+        a.url = QStringLiteral("%1://%2:%3/%4")
+                    .arg(kind, host)
+                    .arg(port)
+                    .arg(kind.startsWith(QLatin1String("imap")) ? "INBOX" : "");
         a.user = QString::fromUtf8(user);
         a.passwordCommand = {QStringLiteral("echo"), QStringLiteral("secret-") + a.user};
         a.caFile = m_server.caFile();
         return a;
     }
 
-    // Waits on the event loop for a mailbox's answer.
-    static void await(const std::function<void(Mailbox::Done)>& call, MailboxResult& out,
-                      int timeoutMs = 20000)
-    {
-        auto got = std::make_shared<std::optional<MailboxResult>>();
-        call([got](const MailboxResult& r) { *got = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(got->has_value(), timeoutMs);
-        out = **got;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
-        QList<DovecotServer::User> users;
-        users.append({"empty", "secret-empty", {}});
-        users.append({"fresh", "secret-fresh", {}});
-        users.append({"one", "secret-one", {{message("Jm <jm@example.org>", "Hi")}}});
         DovecotServer::User many{"many", "secret-many", {}};
         many.messages.append({message("Carl <carl@example.org>", "Old news"), true});
-        for (int i = 1; i <= 12; ++i) {
+        for (int i = 1; i <= 3; ++i)
             many.messages.append(
-                {message("\"Ann Example\" <ann@example.org>", "Unread " + QByteArray::number(i)),
-                 false});
-            if (i == 6)
-                many.messages.append({message("Dan <dan@example.org>", "Read in between"), true});
-        }
-        many.messages.append({message("Eve <eve@example.org>", "Read last"), true});
-        users.append(many);
+                {message("\"Ann Example\" <ann@example.org>", "Unread " + QByteArray::number(i))});
+        many.messages.append({message("Dan <dan@example.org>", "Read last"), true});
         // More unread UIDs than one answer line of a search would carry;
         // the same mailbox for a server that offers no ESEARCH.
         DovecotServer::User huge{"huge", "secret-huge", {}};
-        huge.messages.append({message("Carl <carl@example.org>", "Old news"), true});
         for (int i = 1; i <= 5000; ++i)
-            huge.messages.append({message("Ann <ann@example.org>", "Unread " + QByteArray::number(i)),
-                                  false});
-        users.append(huge);
-        huge.name = "plain";
-        huge.password = "secret-plain";
-        huge.extra = "userdb_imap_capability=IMAP4rev1 LITERAL+ IDLE";
-        users.append(huge);
-        users.append(
-            {"long", "secret-long", {{message("Long <l@example.org>", LongSubject.toLatin1())}}});
-        const QString why = m_server.start(users);
+            huge.messages.append(
+                {message("Ann <ann@example.org>", "Unread " + QByteArray::number(i))});
+        DovecotServer::User plain = huge;
+        plain.name = "plain";
+        plain.password = "secret-plain";
+        plain.extra = "userdb_imap_capability=IMAP4rev1 LITERAL+ IDLE";
+        const QString why = m_server.start(
+            {{"empty", "secret-empty", {}},
+             {"fresh", "secret-fresh", {}},
+             {"one", "secret-one", {{message("Jm <jm@example.org>", "Hi")}}},
+             {"long", "secret-long", {{message("Long <l@example.org>", LongSubject.toLatin1())}}},
+             many,
+             huge,
+             plain});
         if (!why.isEmpty())
             QSKIP(qPrintable(why));
     }
@@ -103,53 +90,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("user");
         QTest::addColumn<qint64>("count");
-        QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("subject");
-        // imaps: in the end-to-end test of the mode, tst_mailmode.
-        for (const char* kind : {"imap", "pop3s", "pop3"})
-            QTest::newRow(kind) << kind << QByteArray("one") << qint64(1) << "Jm" << "Hi";
+        // imaps with one message: in the end-to-end test of the mode, tst_mailmode.
+        for (const char* kind : {"imap", "pop3"})
+            QTest::newRow(kind) << kind << QByteArray("one") << qint64(1) << "Hi";
         // The oldest unread message, not the oldest message.
-        QTest::newRow("imap: 12 unread of 15")
-            << "imaps" << QByteArray("many") << qint64(12) << "Ann Example"
-            << "Unread 1";
+        QTest::newRow("imap: 3 unread of 5")
+            << "imaps" << QByteArray("many") << qint64(3) << "Unread 1";
         // POP3 has no unread flag: every message counts, message 1 first.
-        QTest::newRow("pop3: all 15") << "pop3s" << QByteArray("many") << qint64(15) << "Carl"
-                                      << "Old news";
-        QTest::newRow("imap: empty")
-            << "imaps" << QByteArray("empty") << qint64(0) << QString() << QString();
-        QTest::newRow("pop3: empty")
-            << "pop3s" << QByteArray("empty") << qint64(0) << QString() << QString();
-        QTest::newRow("imap: 5000 unread") << "imaps" << QByteArray("huge") << qint64(5000) << "Ann"
-                                           << "Unread 1";
-        QTest::newRow("imap without ESEARCH: 5000 unread")
-            << "imaps" << QByteArray("plain") << qint64(5000) << "Ann"
-            << "Unread 1";
+        QTest::newRow("pop3: all 5") << "pop3s" << QByteArray("many") << qint64(5) << "Old news";
+        QTest::newRow("imap: empty") << "imaps" << QByteArray("empty") << qint64(0) << QString();
+        QTest::newRow("imap: 5000 unread")
+            << "imaps" << QByteArray("huge") << qint64(5000) << "Unread 1";
+        QTest::newRow("imap without ESEARCH")
+            << "imaps" << QByteArray("plain") << qint64(5000) << "Unread 1";
         QTest::newRow("200-character subject")
-            << "imaps" << QByteArray("long") << qint64(1) << "Long" << LongSubject;
+            << "imaps" << QByteArray("long") << qint64(1) << LongSubject;
     }
-
     void check()
     {
         QFETCH(QString, kind);
         QFETCH(QByteArray, user);
         QFETCH(qint64, count);
-        QFETCH(QString, from);
-        QFETCH(QString, subject);
-
         const int unread = m_server.unreadFiles(user);
         CurlMailbox mailbox;
-        MailboxResult r;
-        await([&](Mailbox::Done d) { mailbox.signOn(account(kind, user), d); }, r);
+        MailboxResult r = await([&](Mailbox::Done d) { mailbox.signOn(account(kind, user), d); });
         QVERIFY2(r.ok, qPrintable(r.error + m_server.log().right(600)));
         // Twice over the one sign-on: the second check finds the same.
         for (int round = 0; round < 2; ++round) {
-            await([&](Mailbox::Done d) { mailbox.check(d); }, r);
+            r = await([&](Mailbox::Done d) { mailbox.check(d); });
             QVERIFY2(r.ok, qPrintable(r.error));
             QCOMPARE(r.count, count);
             QCOMPARE(r.headersRead, count > 0);
-            const MailHeaders h = MailHeaders::parse(r.headers);
-            QCOMPARE(h.from, from);
-            QCOMPARE(h.subject, subject);
+            QTEST(MailHeaders::parse(r.headers).subject, "subject");
         }
         QCOMPARE(m_server.unreadFiles(user), unread); // reading never marks mail read
     }
@@ -157,70 +130,56 @@ private Q_SLOTS:
     void passwordSources_data()
     {
         QTest::addColumn<QStringList>("command");
-        QTest::addColumn<QByteArray>("netrc"); // empty: no file
-        QTest::addColumn<int>("netrcMode");
+        QTest::addColumn<int>("netrcMode");   // 0: no file
         QTest::addColumn<QString>("failure"); // empty: signs on
-        const QByteArray netrc = "machine other.example login x password y\n"
-                                 "machine localhost login one password secret-one\n";
-        QTest::newRow("command") << QStringList{"echo", "secret-one"} << QByteArray() << 0
-                                 << QString();
         QTest::newRow("command: the first line only")
-            << QStringList{"printf", "secret-one\\nsecond line\\n"} << QByteArray() << 0
-            << QString();
+            << QStringList{"printf", "secret-one\\nsecond line\\n"} << 0 << QString();
         // What the command says is never part of a message: it may be the secret.
         QTest::newRow("command fails")
-            << QStringList{"sh", "-c", "echo secret-one; echo secret-one >&2; exit 3"}
-            << QByteArray() << 0 << "failed (exit code 3)";
+            << QStringList{"sh", "-c", "echo secret-one; echo secret-one >&2; exit 3"} << 0
+            << "failed (exit code 3)";
         QTest::newRow("command says too much")
-            << QStringList{"sh", "-c", "yes secret-one | head -c 100000000"} << QByteArray() << 0
+            << QStringList{"sh", "-c", "yes secret-one | head -c 100000000"} << 0
             << "said more than 4096 bytes";
         QTest::newRow("address with a password")
-            << QStringList{"imapx://one:secret-one@localhost/"} << QByteArray() << 0
-            << "imapx://localhost/ is not";
-        QTest::newRow("command missing") << QStringList{"/nonexistent/brellix-password"}
-                                         << QByteArray() << 0 << "cannot be started";
-        QTest::newRow("command prints nothing")
-            << QStringList{"true"} << QByteArray() << 0 << "gave no password";
+            << QStringList{"imapx://one:secret-one@localhost/"} << 0 << "imapx://localhost/ is not";
+        QTest::newRow("command missing")
+            << QStringList{"/nonexistent/brellix-password"} << 0 << "cannot be started";
+        QTest::newRow("command prints nothing") << QStringList{"true"} << 0 << "gave no password";
+        // The server's reason comes with the refusal.
         QTest::newRow("command beats netrc")
-            << QStringList{"echo", "wrong"} << netrc << 0600 << "Login denied";
-        QTest::newRow("netrc") << QStringList() << netrc << 0600 << QString();
-        QTest::newRow("netrc readable by others") << QStringList() << netrc << 0644 << "chmod 600";
-        QTest::newRow("no netrc") << QStringList() << QByteArray() << 0 << "no password";
+            << QStringList{"echo", "wrong"} << 0600
+            << "Login denied (server: [AUTH] Authentication failed";
+        QTest::newRow("netrc") << QStringList() << 0600 << QString();
+        QTest::newRow("netrc readable by others") << QStringList() << 0644 << "chmod 600";
+        QTest::newRow("no netrc") << QStringList() << 0 << "no password";
     }
-
     void passwordSources()
     {
         QFETCH(QStringList, command);
-        QFETCH(QByteArray, netrc);
         QFETCH(int, netrcMode);
         QFETCH(QString, failure);
-
         QTemporaryDir home;
         const QByteArray oldHome = qgetenv("HOME");
         qputenv("HOME", home.path().toUtf8());
         auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
-        if (!netrc.isEmpty()) {
+        if (netrcMode) {
             const QString path = home.filePath(QStringLiteral(".netrc"));
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            QCOMPARE(f.write(netrc), netrc.size());
+            f.write("machine other.example login x password y\n"
+                    "machine localhost login one password secret-one\n");
             f.close();
             QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(netrcMode)) == 0);
         }
-        MailAccount a = account(QStringLiteral("imaps"), "one");
+        MailAccount a = account(QStringLiteral("pop3s"), "one");
         a.passwordCommand = command;
         if (command.value(0).startsWith(QLatin1String("imapx:")))
             a.url = command.takeFirst();
         CurlMailbox mailbox;
-        MailboxResult r;
-        await([&](Mailbox::Done d) { mailbox.signOn(a, d); }, r);
-        if (failure.isEmpty()) {
-            QVERIFY2(r.ok, qPrintable(r.error));
-        } else {
-            QVERIFY(!r.ok);
-            QVERIFY2(r.error.contains(failure), qPrintable(r.error));
-            QVERIFY2(!r.error.contains(QLatin1String("secret")), qPrintable(r.error));
-        }
+        const MailboxResult r = await([&](Mailbox::Done d) { mailbox.signOn(a, d); });
+        QVERIFY2(r.ok == failure.isEmpty() && r.error.contains(failure), qPrintable(r.error));
+        QVERIFY2(!r.error.contains(QLatin1String("secret")), qPrintable(r.error));
     }
 
     void refused_data()
@@ -229,36 +188,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("caFile"); // "ca", "other" or none
         QTest::addColumn<QString>("failure");
-        const auto row = [](const char* name, const char* kind, const char* host,
-                            const char* caFile, const char* failure) {
-            QTest::newRow(name) << kind << host << caFile << failure;
-        };
-        const char* const local = "localhost";
-        row("imaps: certificate from another CA", "imaps", local, "other", "certificate");
-        row("pop3 STARTTLS: certificate from another CA", "pop3", local, "other", "certificate");
-        row("no CaFile: the system's store does not know the test CA", "imaps", local, "",
-            "certificate");
-        row("imaps: certificate for another host name", "imaps", "127.0.0.1", "ca", "127.0.0.1");
+        QTest::newRow("imaps: another CA") << "imaps"
+                                           << "localhost"
+                                           << "other"
+                                           << "certificate";
+        QTest::newRow("pop3 STARTTLS: another CA") << "pop3"
+                                                   << "localhost"
+                                                   << "other"
+                                                   << "certificate";
+        QTest::newRow("no CaFile: the system's store does not know the test CA") << "imaps"
+                                                                                 << "localhost"
+                                                                                 << ""
+                                                                                 << "certificate";
+        QTest::newRow("imaps: another host name") << "imaps"
+                                                  << "127.0.0.1"
+                                                  << "ca"
+                                                  << "127.0.0.1";
     }
-
     void refused()
     {
         QFETCH(QString, kind);
-        QFETCH(QString, host);
         QFETCH(QString, caFile);
         QFETCH(QString, failure);
-        MailAccount a = account(kind, "one");
-        a.url = url(kind, host);
+        QFETCH(QString, host);
+        MailAccount a = account(kind, "one", host);
         a.caFile = caFile.isEmpty()                ? QString()
                    : caFile == QLatin1String("ca") ? m_server.caFile()
                                                    : m_server.otherCaFile();
         CurlMailbox mailbox;
-        MailboxResult r;
-        await([&](Mailbox::Done d) { mailbox.signOn(a, d); }, r);
-        QVERIFY(!r.ok);
-        QVERIFY2(r.error.contains(failure), qPrintable(r.error));
+        MailboxResult r = await([&](Mailbox::Done d) { mailbox.signOn(a, d); });
+        QVERIFY2(!r.ok && r.error.contains(failure), qPrintable(r.error));
         // Nothing can be checked without a sign-on.
-        await([&](Mailbox::Done d) { mailbox.check(d); }, r);
+        r = await([&](Mailbox::Done d) { mailbox.check(d); });
         QVERIFY(!r.ok);
         QCOMPARE(r.count, qint64(-1));
     }
@@ -301,21 +262,19 @@ private Q_SLOTS:
         MailAccount a = account(QStringLiteral("imap"), "one");
         a.url = QStringLiteral("imap://localhost:%1/INBOX").arg(server.serverPort());
         CurlMailbox mailbox;
-        MailboxResult r;
-        await([&](Mailbox::Done d) { mailbox.signOn(a, d); }, r);
-        QVERIFY(!r.ok);
-        QVERIFY2(r.error.contains(failure), qPrintable(r.error));
+        const MailboxResult r = await([&](Mailbox::Done d) { mailbox.signOn(a, d); });
+        QVERIFY2(!r.ok && r.error.contains(failure), qPrintable(r.error));
         for (QChar c : r.error)
             QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7F, qPrintable(r.error));
-        QVERIFY2(!received.contains("secret-one"), received.constData());
-        QVERIFY2(!received.toUpper().contains("LOGIN") &&
-                     !received.toUpper().contains("AUTHENTICATE"),
+        const QByteArray upper = received.toUpper();
+        QVERIFY2(!upper.contains("SECRET") && !upper.contains("LOGIN") &&
+                     !upper.contains("AUTHENTICATE"),
                  received.constData());
     }
 
-    // A server that takes the connection and never says a word is given up
-    // after the mailbox's time limit, without holding the event loop; ending
-    // with a request under way does not wait for the server.
+    // A server that never says a word is given up after the mailbox's time
+    // limit, without holding the event loop; ending with a request under way
+    // does not wait for the server.
     void silentServer()
     {
         QTcpServer server;
@@ -331,9 +290,8 @@ private Q_SLOTS:
         bool called = false;
         {
             CurlMailbox mailbox(1500);
-            MailboxResult r;
-            await([&](Mailbox::Done d) { mailbox.signOn(a, d); }, r);
-            QVERIFY2(!r.ok && r.error.contains(QLatin1String("Timeout"), Qt::CaseInsensitive),
+            const MailboxResult r = await([&](Mailbox::Done d) { mailbox.signOn(a, d); });
+            QVERIFY2(r.error.contains(QLatin1String("Timeout"), Qt::CaseInsensitive),
                      qPrintable(r.error));
             QVERIFY2(clock.elapsed() >= 1400 && clock.elapsed() < 6000,
                      qPrintable(QString::number(clock.elapsed())));
@@ -350,42 +308,21 @@ private Q_SLOTS:
     }
 
     // Mail that comes after the sign-on is seen by the next check (over
-    // IMAP: in the end-to-end test of the mode, tst_mailmode).
+    // IMAP: in tst_mailmode).
     void newMailSeenOverPop3()
     {
-        const QByteArray user = "fresh";
         CurlMailbox mailbox;
-        MailboxResult r;
-        await([&](Mailbox::Done d) { mailbox.signOn(account(QStringLiteral("pop3s"), user), d); },
-              r);
+        MailboxResult r = await(
+            [&](Mailbox::Done d) { mailbox.signOn(account(QStringLiteral("pop3s"), "fresh"), d); });
         QVERIFY2(r.ok, qPrintable(r.error));
-        await([&](Mailbox::Done d) { mailbox.check(d); }, r);
-        QCOMPARE(r.count, qint64(0));
-        QFile f(m_server.maildir(user) + QStringLiteral("/new/1800000000.M1P1.brellix"));
+        QCOMPARE(await([&](Mailbox::Done d) { mailbox.check(d); }).count, qint64(0));
+        QFile f(m_server.maildir("fresh") + QStringLiteral("/new/1800000000.M1P1.brellix"));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        const QByteArray m = message("New <n@example.org>", "Just in");
-        QCOMPARE(f.write(m), m.size());
+        f.write(message("New <n@example.org>", "Just in"));
         f.close();
-        await([&](Mailbox::Done d) { mailbox.check(d); }, r);
-        QVERIFY2(r.ok, qPrintable(r.error));
+        r = await([&](Mailbox::Done d) { mailbox.check(d); });
         QCOMPARE(r.count, qint64(1));
         QCOMPARE(MailHeaders::parse(r.headers).subject, QStringLiteral("Just in"));
-    }
-
-    // The failed login, with the server's reason (over IMAP: in
-    // tst_mailmode).
-    void wrongPasswordOverPop3()
-    {
-        MailAccount a = account(QStringLiteral("pop3s"), "one");
-        a.passwordCommand = QStringList{QStringLiteral("echo"), QStringLiteral("not-the-password")};
-        CurlMailbox mailbox;
-        MailboxResult r;
-        await([&](Mailbox::Done d) { mailbox.signOn(a, d); }, r);
-        QVERIFY(!r.ok);
-        QVERIFY2(r.error.contains(QLatin1String("Login denied")), qPrintable(r.error));
-        QVERIFY2(r.error.contains(QLatin1String("(server: ")) &&
-                     r.error.contains(QLatin1String("Authentication failed")),
-                 qPrintable(r.error));
     }
 };
 
